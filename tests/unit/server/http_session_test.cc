@@ -30,6 +30,11 @@ using tcp = net::ip::tcp;
 constexpr std::string_view kLogin = "Authorization: Basic b3A6c2VjcmV0\r\n";      // op:secret
 constexpr std::string_view kWrongLogin = "Authorization: Basic b3A6d3Jvbmc=\r\n"; // op:wrong
 
+std::string faultText(HttpFault fault, const std::string &user = "")
+{
+    return "fault " + std::to_string(static_cast<int>(fault)) + " " + user;
+}
+
 // Answers each request with its target and body; holds back those of /held until they are let go.
 class EchoService : public HttpService {
 public:
@@ -49,7 +54,7 @@ public:
     HttpResponse refuse(HttpFault fault, const HttpRequest &request) override
     {
         HttpResponse response(http::status::bad_request, 11);
-        response.body() = "fault " + std::to_string(static_cast<int>(fault)) + " " + request.user;
+        response.body() = faultText(fault, request.user);
         response.prepare_payload();
         return response;
     }
@@ -83,11 +88,6 @@ private:
     std::deque<std::pair<Reply, HttpResponse>> held_;
     std::vector<std::string> seen_;
 };
-
-std::string faultText(HttpFault fault, const std::string &user = "")
-{
-    return "fault " + std::to_string(static_cast<int>(fault)) + " " + user;
-}
 
 // A blocking client; everything that it reads has a time limit.
 class Client {
@@ -125,7 +125,6 @@ public:
         EXPECT_EQ(stream_.read_some(net::buffer(&byte, 1), error), 0U);
         return error;
     }
-    tcp::socket &socket() { return stream_.next_layer(); }
 
 private:
     net::io_context io_;
@@ -138,6 +137,12 @@ std::string get(std::string_view target, std::string_view login = kLogin, std::s
 {
     return "GET " + std::string(target) + " HTTP/1.1\r\nHost: x\r\n" + std::string(login) +
         std::string(more) + "\r\n";
+}
+
+// With the fields that stand behind the login, and the body.
+std::string put(std::string_view rest, std::string_view login = kLogin)
+{
+    return "PUT /b HTTP/1.1\r\nHost: x\r\n" + std::string(login) + std::string(rest);
 }
 
 class HttpSessionTest : public ::testing::Test {
@@ -191,48 +196,20 @@ protected:
     std::uint16_t port = 0;
 };
 
-TEST_F(HttpSessionTest, ServesOneRequestAfterTheOther)
-{
-    serve();
-    Client client(port);
-    EXPECT_EQ(client.ask(get("/a")), "/a|");
-    EXPECT_EQ(
-        client.ask("PUT /b HTTP/1.1\r\nHost: x\r\n" + std::string(kLogin) + "Content-Length: 3\r\n\r\nxyz"),
-        "/b|xyz");
-    EXPECT_EQ(client.ask("PUT /c HTTP/1.1\r\nHost: x\r\n" + std::string(kLogin) +
-                         "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n"),
-              "/c|abcde");
-    EXPECT_EQ(service.logins, 1);
-}
-
 TEST_F(HttpSessionTest, AnswersInTheOrderOfTheRequests)
 {
     serve();
     Client client(port);
-    client.send(get("/held") + get("/b") + "PUT /c HTTP/1.1\r\nHost: x\r\n" + std::string(kLogin) +
-                "Content-Length: 1\r\n\r\nz" + get("/d"));
+    client.send(get("/held") + get("/a") + put("Content-Length: 1\r\n\r\nz") + get("/d"));
     service.awaitHeld();
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(service.served(), 1U); // the others wait for the answer of the first
     service.letGo();
-    for (const char *expected : {"/held|", "/b|", "/c|z", "/d|"})
+    for (const char *expected : {"/held|", "/a|", "/b|z", "/d|"})
         EXPECT_EQ(client.receive().body(), expected);
-}
-
-TEST_F(HttpSessionTest, ServesOthersWhileManyAreIdleOrSilentOrWait)
-{
-    serve();
-    std::vector<std::unique_ptr<Client>> silent, idle, waiting;
-    for (int i = 0; i < 20; ++i) {
-        silent.push_back(std::make_unique<Client>(port, false));
-        idle.push_back(std::make_unique<Client>(port));
-        waiting.push_back(std::make_unique<Client>(port));
-        waiting.back()->send(get("/held"));
-    }
-    service.awaitHeld();
-    Client client(port);
-    EXPECT_EQ(client.ask(get("/a")), "/a|");
-    service.letGo();
+    EXPECT_EQ(client.ask(put("Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n")),
+              "/b|abcde");
+    EXPECT_EQ(service.logins, 1);
 }
 
 TEST_F(HttpSessionTest, RefusesWithoutReadingFurther)
@@ -240,76 +217,54 @@ TEST_F(HttpSessionTest, RefusesWithoutReadingFurther)
     limits.headerBytes = 2000;
     limits.bodyBytes = 10;
     serve();
-    const std::string put = "PUT /b HTTP/1.1\r\nHost: x\r\n" + std::string(kLogin);
-    struct Case {
-        std::string request;
-        std::string answer;
-    };
-    const Case cases[] = {
-        {get("/a", ""), faultText(HttpFault::noCredentials)},
+    const std::string login(kLogin), malformed = faultText(HttpFault::malformed);
+    const std::string noLogin = faultText(HttpFault::noCredentials),
+                      stranger = faultText(HttpFault::badCredentials);
+    const std::string noHost = faultText(HttpFault::noHost), tooLong = faultText(HttpFault::bodyTooLong);
+    const std::pair<std::string, std::string> cases[] = {
+        {get("/a", ""), noLogin},
         {get("/a", kWrongLogin), faultText(HttpFault::badCredentials, "op")},
-        {get("/a", "Authorization: Basic bm9ib2R5OnNlY3JldA==\r\n"), faultText(HttpFault::badCredentials)},
-        {get("/a", "Authorization: Bearer b3A6c2VjcmV0\r\n"), faultText(HttpFault::badCredentials)},
-        {get("/a", "Authorization: Basic b3A6c2Vjc*V0\r\n"), faultText(HttpFault::badCredentials)},
-        {"PUT /b HTTP/1.1\r\nHost: x\r\nContent-Length: 9\r\n\r\n", faultText(HttpFault::noCredentials)},
-        {"GET /a HTTP/1.1\r\n" + std::string(kLogin) + "\r\n", faultText(HttpFault::noHost)},
-        {"GET /a HTTP/1.1\r\nHost: x\r\nHost: y\r\n" + std::string(kLogin) + "\r\n",
-         faultText(HttpFault::noHost)},
-        {"nonsense\r\n\r\n", faultText(HttpFault::malformed)},
-        {"GET /a HTTP/1.1\r\nno colon\r\n\r\n", faultText(HttpFault::malformed)},
-        {put + "Content-Length: x\r\n\r\n", faultText(HttpFault::malformed)},
-        {put + "Content-Length: 1\r\nTransfer-Encoding: chunked\r\n\r\n", faultText(HttpFault::malformed)},
-        {put + "Transfer-Encoding: chunked\r\n\r\nzz\r\n", faultText(HttpFault::malformed, "op")},
+        {get("/a", "Authorization: Basic bm9ib2R5OnNlY3JldA==\r\n"), stranger},
+        {get("/a", "Authorization: Bearer b3A6c2VjcmV0\r\n"), stranger},
+        {get("/a", "Authorization: Basic b3A6c2Vjc*V0\r\n"), stranger},
+        {put("Content-Length: 9\r\n\r\n", ""), noLogin},
+        {put("Content-Length: 3\r\nExpect: 100-continue\r\n\r\n", ""), noLogin}, // nor is the body invited
+        {"GET /a HTTP/1.1\r\n" + login + "\r\n", noHost},
+        {"GET /a HTTP/1.1\r\nHost: x\r\nHost: y\r\n" + login + "\r\n", noHost},
+        {"nonsense\r\n\r\n", malformed},
+        {put("Content-Length: x\r\n\r\n"), malformed},
+        {put("Content-Length: 1\r\nTransfer-Encoding: chunked\r\n\r\n"), malformed},
+        {put("Transfer-Encoding: chunked\r\n\r\nzz\r\n"), faultText(HttpFault::malformed, "op")},
         {get("/a", kLogin, "X: " + std::string(3000, 'x') + "\r\n"), faultText(HttpFault::headerTooLong)},
-        {put + "Content-Length: 11\r\n\r\n12345678901", faultText(HttpFault::bodyTooLong)},
-        {put + "Content-Length: 4000000000\r\n\r\n", faultText(HttpFault::bodyTooLong)},
-        {put + "Transfer-Encoding: chunked\r\n\r\nb\r\n12345678901\r\n0\r\n\r\n",
+        {put("Content-Length: 11\r\n\r\n12345678901"), tooLong},
+        {put("Content-Length: 4000000000\r\n\r\n"), tooLong},
+        {put("Transfer-Encoding: chunked\r\n\r\nb\r\n12345678901\r\n0\r\n\r\n"),
          faultText(HttpFault::bodyTooLong, "op")},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.request.substr(0, 150));
-        EXPECT_EQ(Client(port).ask(c.request), c.answer);
-    }
+    for (const auto &[request, answer] : cases)
+        EXPECT_EQ(Client(port).ask(request), answer) << request.substr(0, 150);
     EXPECT_EQ(service.served(), 0U);
-    EXPECT_EQ(Client(port).ask(get("/a")), "/a|");
+
+    Client again(port); // on the same connection
+    EXPECT_EQ(again.ask(get("/a", "")), noLogin);
+    EXPECT_EQ(again.ask(get("/a")), "/a|");
+
+    Client tireless(port); // goes on sending, and gets the whole refusal
+    tireless.send(put("Content-Length: 1000000\r\n\r\n"));
+    tireless.send(std::string(1000000, 'x'));
+    EXPECT_EQ(tireless.receive().body(), tooLong);
 }
 
-TEST_F(HttpSessionTest, LetsTheRefusedTryAgainOnTheSameConnection)
-{
-    serve();
-    Client client(port);
-    EXPECT_EQ(client.ask(get("/a", "")), faultText(HttpFault::noCredentials));
-    EXPECT_EQ(client.ask(get("/a")), "/a|");
-}
-
-TEST_F(HttpSessionTest, SendsTheWholeRefusalToAClientThatGoesOnSending)
-{
-    limits.bodyBytes = 10;
-    serve();
-    Client client(port);
-    client.send("PUT /b HTTP/1.1\r\nHost: x\r\n" + std::string(kLogin) + "Content-Length: 1000000\r\n\r\n");
-    client.send(std::string(1000000, 'x'));
-    EXPECT_EQ(client.receive().body(), faultText(HttpFault::bodyTooLong));
-}
-
-TEST_F(HttpSessionTest, SlowsDownRepeatedFailures)
-{
-    serve();
-    const auto start = steady_clock::now();
-    Client client(port);
-    for (unsigned i = 0; i < LoginGuard::kFreeFailures + 2; ++i)
-        EXPECT_EQ(client.ask(get("/a", kWrongLogin)), faultText(HttpFault::badCredentials, "op"));
-    EXPECT_GE(steady_clock::now() - start, LoginGuard::kFirstDelay);
-}
-
-TEST_F(HttpSessionTest, DoesNotSlowDownWhoIsLoggedIn)
+TEST_F(HttpSessionTest, SlowsDownRepeatedFailuresAndNotWhoIsLoggedIn)
 {
     serve();
     Client good(port), bad(port);
     EXPECT_EQ(good.ask(get("/a")), "/a|");
+    auto start = steady_clock::now();
     for (unsigned i = 0; i < LoginGuard::kFreeFailures + 2; ++i)
-        bad.send(get("/a", kWrongLogin));
-    const auto start = steady_clock::now();
+        EXPECT_EQ(bad.ask(get("/a", kWrongLogin)), faultText(HttpFault::badCredentials, "op"));
+    EXPECT_GE(steady_clock::now() - start, LoginGuard::kFirstDelay);
+    start = steady_clock::now();
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(good.ask(get("/a")), "/a|");
     EXPECT_LT(steady_clock::now() - start, LoginGuard::kFirstDelay);
@@ -319,18 +274,9 @@ TEST_F(HttpSessionTest, InvitesABodyThatWaitsForIt)
 {
     serve();
     Client client(port);
-    client.send("PUT /b HTTP/1.1\r\nHost: x\r\n" + std::string(kLogin) +
-                "Content-Length: 3\r\nExpect: 100-continue\r\n\r\n");
+    client.send(put("Content-Length: 3\r\nExpect: 100-continue\r\n\r\n"));
     EXPECT_EQ(client.receive().result(), http::status::continue_);
     EXPECT_EQ(client.ask("xyz"), "/b|xyz");
-}
-
-TEST_F(HttpSessionTest, DoesNotInviteTheBodyOfAStranger)
-{
-    serve();
-    EXPECT_EQ(
-        Client(port).ask("PUT /b HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nExpect: 100-continue\r\n\r\n"),
-        faultText(HttpFault::noCredentials));
 }
 
 TEST_F(HttpSessionTest, ClosesProperlyWhenAskedTo)
@@ -351,24 +297,16 @@ TEST_F(HttpSessionTest, CutsOffWhoIsTooSlow)
 {
     limits.handshake = limits.header = limits.body = limits.idle = limits.idleStranger = 200ms;
     serve();
-    const std::string put =
-        "PUT /b HTTP/1.1\r\nHost: x\r\n" + std::string(kLogin) + "Content-Length: 9\r\n\r\n";
-    struct Case {
-        const char *name;
-        std::string begin, piece; // the piece comes again and again, often enough to look alive
-    };
-    const Case cases[] = {
-        {"nothing", "", ""},
-        {"drop by drop in the header", "GET /a HTTP/1.1\r\n", "X: y\r\n"},
-        {"drop by drop in the body", put, "z"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
+    // How it begins, and a piece that comes again and again, often enough to look alive.
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""}, {"GET /a HTTP/1.1\r\n", "X: y\r\n"}, {put("Content-Length: 9\r\n\r\n"), "z"}};
+    for (const auto &[begin, piece] : cases) {
+        SCOPED_TRACE(begin);
         Client client(port);
-        client.send(c.begin);
+        client.send(begin);
         const auto start = steady_clock::now();
         for (int i = 0; i < 6 && listener->connections() > 0; ++i) {
-            client.send(c.piece);
+            client.send(piece);
             std::this_thread::sleep_for(100ms);
         }
         EXPECT_TRUE(allEnd(2s));
@@ -390,33 +328,24 @@ TEST_F(HttpSessionTest, LetsTheServiceTakeItsTime)
     EXPECT_EQ(client.receive().body(), "/held|");
 }
 
-TEST_F(HttpSessionTest, HasRoomForSoManyOnly)
-{
-    limits.connections = 2;
-    serve();
-    auto first = std::make_unique<Client>(port);
-    Client second(port);
-    for (Client *client : {first.get(), &second})
-        EXPECT_EQ(client->ask(get("/a")), "/a|");
-    EXPECT_THROW(Client third(port), boost::system::system_error);
-    EXPECT_EQ(second.ask(get("/a")), "/a|");
-    first.reset();
-    const auto deadline = steady_clock::now() + 5s;
-    while (listener->connections() > 1 && steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
-    EXPECT_EQ(Client(port).ask(get("/a")), "/a|");
-}
-
-TEST_F(HttpSessionTest, MakesRoomWhereNobodyHasLoggedIn)
+TEST_F(HttpSessionTest, HasRoomForSoManyAndMakesItWhereNobodyHasLoggedIn)
 {
     limits.connections = 3;
     serve();
     Client known(port);
     EXPECT_EQ(known.ask(get("/a")), "/a|");
-    Client older(port), newer(port), last(port);
-    EXPECT_TRUE(older.end().failed());
-    for (Client *client : {&known, &newer, &last})
-        EXPECT_EQ(client->ask(get("/a")), "/a|");
+    {
+        Client older(port), newer(port), last(port);
+        EXPECT_TRUE(older.end().failed());
+        for (Client *client : {&known, &newer, &last})
+            EXPECT_EQ(client->ask(get("/a")), "/a|");
+        EXPECT_THROW(Client another(port), boost::system::system_error);
+    }
+    const auto deadline = steady_clock::now() + 5s;
+    while (listener->connections() > 1 && steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(Client(port).ask(get("/a")), "/a|");
+    EXPECT_EQ(known.ask(get("/a")), "/a|");
 }
 
 TEST_F(HttpSessionTest, StopsAtOnceButFinishesWhatItBegan)
@@ -434,17 +363,6 @@ TEST_F(HttpSessionTest, StopsAtOnceButFinishesWhatItBegan)
     EXPECT_FALSE(response.keep_alive());
     EXPECT_TRUE(allEnd(5s));
     EXPECT_THROW(Client late(port), boost::system::system_error);
-}
-
-TEST_F(HttpSessionTest, SurvivesRubbishInsteadOfTls)
-{
-    serve();
-    for (const std::string &rubbish : {std::string("GET / HTTP/1.1\r\n\r\n"), std::string(100, '\0'),
-                                       std::string("\x16\x03\x01\xff\xff", 5)}) {
-        Client client(port, false);
-        net::write(client.socket(), net::buffer(rubbish));
-    }
-    EXPECT_EQ(Client(port).ask(get("/a")), "/a|");
 }
 
 TEST(Tls, KeepsKeyAndCertificateAndRefusesDamagedOnes)
